@@ -20,4 +20,9 @@ public:
     virtual bool Write(const CDib& dib, const std::string& strPath);
 
     std::string m_strError;
+
+protected:
+    // True when strExt equals pszWanted ("." and lower-case ASCII letters),
+    // ignoring ASCII case: ".JPG" matches ".jpg".
+    static bool IsExtension(const std::string& strExt, const char* pszWanted);
 };
