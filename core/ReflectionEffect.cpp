@@ -4,16 +4,19 @@
 // toward zero, integer division truncating. The hot loops do not repeat the
 // double arithmetic per byte: for a given row opacity a and background channel
 // b the blended value depends only on the picture byte v, so each row first
-// tabulates the 256 possible results per channel with the very same formula
-// and then looks bytes up. The output is byte for byte that of the formula.
+// tabulates the 256 possible results per channel with the very same formula,
+// and the row kernels (RowKernels.h) reproduce that table exactly, in vector
+// form where they can. The output is byte for byte that of the formula.
 #include "core/ReflectionEffect.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "core/ProgressSink.h"
+#include "core/RowKernels.h"
 
 CReflectionEffect::CReflectionEffect()
     : BGColor(0x00FFFFFF), Height(50), HeightUnit(HEIGHT_PERCENT), AlphaBegin(40), AlphaEnd(0), Distance(2),
@@ -33,8 +36,6 @@ std::int32_t CReflectionEffect::ReflectionRows(std::int32_t nHeight) const
 namespace
 {
 
-typedef std::uint8_t BYTE;
-
 // Opacity of reflection row y of n. Row 0 gives exactly begin / 100, row n - 1
 // exactly end / 100; the weight of begin falls as (1 - t)^2.2.
 double RowOpacity(std::int32_t y, std::int32_t n, std::int32_t nBegin, std::int32_t nEnd)
@@ -45,48 +46,9 @@ double RowOpacity(std::int32_t y, std::int32_t n, std::int32_t nBegin, std::int3
     return ((1.0 - k) * nBegin + k * nEnd) * 0.01;
 }
 
-// The 256 results of trunc((v - b) * a + b) for v = 0..255. With a in 0..1
-// every result lies in 0..255.
-void FillBlendTable(BYTE* pTable, double a, int b)
-{
-    for (int v = 0; v < 256; ++v)
-        pTable[v] = static_cast<BYTE>(static_cast<int>(static_cast<double>(v - b) * a + b));
-}
-
-struct Band
-{
-    std::int32_t W, H, D, n;
-    int bg[3];  // blue, green, red
-};
-
-// One reflection row of an opaque result without blur.
-void BlendRow(const BYTE* pSrc, BYTE* pDst, std::int32_t W, const BYTE (*table)[256], bool bGrey)
-{
-    if (bGrey)
-    {
-        const BYTE* t = table[0];
-        const std::int32_t nBytes = W * 3;
-        for (std::int32_t i = 0; i < nBytes; ++i)
-            pDst[i] = t[pSrc[i]];
-        return;
-    }
-    const BYTE* tb = table[0];
-    const BYTE* tg = table[1];
-    const BYTE* tr = table[2];
-    for (std::int32_t x = 0; x < W; ++x)
-    {
-        pDst[0] = tb[pSrc[0]];
-        pDst[1] = tg[pSrc[1]];
-        pDst[2] = tr[pSrc[2]];
-        pSrc += 3;
-        pDst += 3;
-    }
-}
-
 // Sums of the five taps around pixel x of the centre row, with the number of
 // taps that are absent. pUp and pLow are null where those rows do not exist.
-inline int GatherTaps(const BYTE* pCentre, const BYTE* pUp, const BYTE* pLow, std::int32_t x, std::int32_t W,
-    int* s)
+int GatherTaps(const BYTE* pCentre, const BYTE* pUp, const BYTE* pLow, std::int32_t x, std::int32_t W, int* s)
 {
     const BYTE* c = pCentre + 3 * x;
     s[0] = c[0];
@@ -100,17 +62,20 @@ inline int GatherTaps(const BYTE* pCentre, const BYTE* pUp, const BYTE* pLow, st
     return m;
 }
 
-// One reflection row of an opaque result with the weak blur: absent taps
-// count as background pixels, v = (s + m * b) / 5, then the blend.
-void BlurBlendRow(const BYTE* pCentre, const BYTE* pUp, const BYTE* pLow, BYTE* pDst, const Band& band,
-    const BYTE (*table)[256])
+// Blurred values of one reflection row before blending. Opaque: absent taps
+// count as background pixels, v = (s + m * b) / 5. With alpha: absent taps
+// are transparent, the colour is s / (5 - m) and the alpha ((5 - m) * A) / 5,
+// stored in pAlpha for the pixels with absent taps (pAlpha null when opaque).
+void BlurRow(const BYTE* pCentre, const BYTE* pUp, const BYTE* pLow, std::int32_t W, const int* bg, BYTE* pMean,
+    BYTE* pEdgeAlpha, int A)
 {
-    const std::int32_t W = band.W;
     auto edge = [&](std::int32_t x) {
         int s[3];
-        int m = GatherTaps(pCentre, pUp, pLow, x, W, s);
+        const int m = GatherTaps(pCentre, pUp, pLow, x, W, s);
         for (int ch = 0; ch < 3; ++ch)
-            pDst[3 * x + ch] = table[ch][(s[ch] + m * band.bg[ch]) / 5];
+            pMean[3 * x + ch] = static_cast<BYTE>(pEdgeAlpha != nullptr ? s[ch] / (5 - m) : (s[ch] + m * bg[ch]) / 5);
+        if (pEdgeAlpha != nullptr)
+            pEdgeAlpha[x] = static_cast<BYTE>(((5 - m) * A) / 5);
     };
     if (pUp == nullptr || pLow == nullptr || W < 3)
     {
@@ -118,39 +83,9 @@ void BlurBlendRow(const BYTE* pCentre, const BYTE* pUp, const BYTE* pLow, BYTE* 
             edge(x);
         return;
     }
+    BlurInteriorMeans(pCentre, pUp, pLow, pMean, W);
     edge(0);
-    const BYTE* tb = table[0];
-    const BYTE* tg = table[1];
-    const BYTE* tr = table[2];
-    for (std::int32_t x = 1; x < W - 1; ++x)
-    {
-        const std::int32_t i = 3 * x;
-        const unsigned sb = pCentre[i] + pCentre[i - 3] + pCentre[i + 3] + pUp[i] + pLow[i];
-        const unsigned sg = pCentre[i + 1] + pCentre[i - 2] + pCentre[i + 4] + pUp[i + 1] + pLow[i + 1];
-        const unsigned sr = pCentre[i + 2] + pCentre[i - 1] + pCentre[i + 5] + pUp[i + 2] + pLow[i + 2];
-        pDst[i] = tb[sb / 5];
-        pDst[i + 1] = tg[sg / 5];
-        pDst[i + 2] = tr[sr / 5];
-    }
     edge(W - 1);
-}
-
-// One reflection row of a result with alpha and the weak blur: absent taps are
-// transparent; the colour is the mean of the present taps and the alpha
-// ((5 - m) * A) / 5.
-void BlurAlphaRow(const BYTE* pCentre, const BYTE* pUp, const BYTE* pLow, BYTE* pDst, std::int32_t W, int A)
-{
-    for (std::int32_t x = 0; x < W; ++x)
-    {
-        int s[3];
-        const int m = GatherTaps(pCentre, pUp, pLow, x, W, s);
-        const int nPresent = 5 - m;
-        BYTE* d = pDst + 4 * x;
-        d[0] = static_cast<BYTE>((nPresent * A) / 5);
-        d[1] = static_cast<BYTE>(s[0] / nPresent);
-        d[2] = static_cast<BYTE>(s[1] / nPresent);
-        d[3] = static_cast<BYTE>(s[2] / nPresent);
-    }
 }
 
 void ReportRow(CProgressSink* pSink, std::int32_t y, std::int32_t n)
@@ -193,14 +128,8 @@ bool CReflectionEffect::Apply(const CDib& src, CDib& dest, CProgressSink* pSink)
     }
     const CDib& pic = *pPic;
 
-    Band band;
-    band.W = W;
-    band.H = H;
-    band.D = Distance;
-    band.n = n;
-    band.bg[0] = GetBValue(BGColor);
-    band.bg[1] = GetGValue(BGColor);
-    band.bg[2] = GetRValue(BGColor);
+    const int bg[3] = {GetBValue(BGColor), GetGValue(BGColor), GetRValue(BGColor)};
+    const std::int32_t D = Distance;
     // Opacities outside 0..100 would leave the byte range; the dialog and the
     // converter clamp them before they get here.
     const std::int32_t nBegin = std::clamp(AlphaBegin, 0, 100);
@@ -208,6 +137,9 @@ bool CReflectionEffect::Apply(const CDib& src, CDib& dest, CProgressSink* pSink)
     const bool bBlur = BlurMode == BLUR_WEAK;
     const std::size_t nPixelBytes = static_cast<std::size_t>(W) * (bAlpha ? 4 : 3);
     const std::size_t nPad = static_cast<std::size_t>(dest.m_nStride) - nPixelBytes;
+    // The blurred row before blending, and the alphas of the end pixels.
+    std::vector<BYTE> mean(bBlur ? static_cast<std::size_t>(W) * 3 : 0);
+    std::vector<BYTE> edgeAlpha(bBlur && bAlpha ? static_cast<std::size_t>(W) : 0);
 
     if (!bAlpha)
     {
@@ -216,40 +148,39 @@ bool CReflectionEffect::Apply(const CDib& src, CDib& dest, CProgressSink* pSink)
         std::memcpy(dest.Row(H - 1), pic.m_pBits, static_cast<std::size_t>(pic.m_nStride) * H);
 
         // Gap: the first pixel, repeated along the row.
-        for (std::int32_t i = H; i < H + band.D; ++i)
+        for (std::int32_t i = H; i < H + D; ++i)
         {
             BYTE* p = dest.Row(i);
-            p[0] = static_cast<BYTE>(band.bg[0]);
-            p[1] = static_cast<BYTE>(band.bg[1]);
-            p[2] = static_cast<BYTE>(band.bg[2]);
+            p[0] = static_cast<BYTE>(bg[0]);
+            p[1] = static_cast<BYTE>(bg[1]);
+            p[2] = static_cast<BYTE>(bg[2]);
             for (std::size_t k = 3; k < nPixelBytes; ++k)
                 p[k] = p[k - 3];
             std::memset(p + nPixelBytes, 0, nPad);
         }
 
-        BYTE table[3][256];
-        const bool bGrey = band.bg[0] == band.bg[1] && band.bg[1] == band.bg[2];
+        BlendChannel channels[3];
         for (std::int32_t y = 0; y < n; ++y)
         {
             const double a = RowOpacity(y, n, nBegin, nEnd);
-            FillBlendTable(table[0], a, band.bg[0]);
-            if (bGrey)
+            PrepareBlendChannel(channels[0], a, bg[0]);
+            for (int ch = 1; ch < 3; ++ch)
             {
-                std::memcpy(table[1], table[0], 256);
-                std::memcpy(table[2], table[0], 256);
-            }
-            else
-            {
-                FillBlendTable(table[1], a, band.bg[1]);
-                FillBlendTable(table[2], a, band.bg[2]);
+                if (bg[ch] == bg[0])
+                    channels[ch] = channels[0];  // a grey background: one channel serves all
+                else
+                    PrepareBlendChannel(channels[ch], a, bg[ch]);
             }
             const std::int32_t r = H - 1 - y;
-            BYTE* pDst = dest.Row(H + band.D + y);
+            BYTE* pDst = dest.Row(H + D + y);
+            const BYTE* pRow = pic.Row(r);
             if (bBlur)
-                BlurBlendRow(pic.Row(r), r >= 1 ? pic.Row(r - 1) : nullptr, r + 1 < H ? pic.Row(r + 1) : nullptr,
-                    pDst, band, table);
-            else
-                BlendRow(pic.Row(r), pDst, W, table, bGrey);
+            {
+                BlurRow(pRow, r >= 1 ? pic.Row(r - 1) : nullptr, r + 1 < H ? pic.Row(r + 1) : nullptr, W, bg,
+                    mean.data(), nullptr, 0);
+                pRow = mean.data();
+            }
+            BlendRow(pRow, pDst, W, channels);
             std::memset(pDst + nPixelBytes, 0, nPad);
             ReportRow(pSink, y, n);
         }
@@ -258,35 +189,36 @@ bool CReflectionEffect::Apply(const CDib& src, CDib& dest, CProgressSink* pSink)
 
     // Result with alpha: rows of W * 4 bytes, never padded.
     for (std::int32_t i = 0; i < H; ++i)
-    {
-        const BYTE* pSrc = pic.Row(i);
-        Pixel32* pDst = reinterpret_cast<Pixel32*>(dest.Row(i));
-        for (std::int32_t x = 0; x < W; ++x)
-            pDst[x].SetFromBGR(pSrc + 3 * x);
-    }
-    for (std::int32_t i = H; i < H + band.D; ++i)
+        ExpandToAlpha(pic.Row(i), dest.Row(i), W, 255);
+    for (std::int32_t i = H; i < H + D; ++i)
         std::memset(dest.Row(i), 0, nPixelBytes);
     for (std::int32_t y = 0; y < n; ++y)
     {
         const double a = RowOpacity(y, n, nBegin, nEnd);
         const int A = static_cast<int>(a * 255);
         const std::int32_t r = H - 1 - y;
-        BYTE* pDst = dest.Row(H + band.D + y);
+        BYTE* pDst = dest.Row(H + D + y);
         if (bBlur)
         {
-            BlurAlphaRow(pic.Row(r), r >= 1 ? pic.Row(r - 1) : nullptr, r + 1 < H ? pic.Row(r + 1) : nullptr, pDst,
-                W, A);
+            const BYTE* pUp = r >= 1 ? pic.Row(r - 1) : nullptr;
+            const BYTE* pLow = r + 1 < H ? pic.Row(r + 1) : nullptr;
+            BlurRow(pic.Row(r), pUp, pLow, W, bg, mean.data(), edgeAlpha.data(), A);
+            ExpandToAlpha(mean.data(), pDst, W, static_cast<BYTE>(A));
+            // Pixels with absent taps carry less alpha.
+            if (pUp == nullptr || pLow == nullptr || W < 3)
+            {
+                for (std::int32_t x = 0; x < W; ++x)
+                    pDst[4 * x] = edgeAlpha[static_cast<std::size_t>(x)];
+            }
+            else
+            {
+                pDst[0] = edgeAlpha[0];
+                pDst[4 * (W - 1)] = edgeAlpha[static_cast<std::size_t>(W - 1)];
+            }
         }
         else
         {
-            const BYTE* pSrc = pic.Row(r);
-            for (std::int32_t x = 0; x < W; ++x)
-            {
-                pDst[4 * x] = static_cast<BYTE>(A);
-                pDst[4 * x + 1] = pSrc[3 * x];
-                pDst[4 * x + 2] = pSrc[3 * x + 1];
-                pDst[4 * x + 3] = pSrc[3 * x + 2];
-            }
+            ExpandToAlpha(pic.Row(r), pDst, W, static_cast<BYTE>(A));
         }
         ReportRow(pSink, y, n);
     }

@@ -149,6 +149,11 @@ TEST(ReflectionEffect, MatchesThePerPixelDefinitionByteForByte)
         {2, 2, 2, 0, 0, 100, 0, 1, 1, 0x000000},
         {5, 4, 150, 1, 55, 100, 3, 1, 2, 0xFFFFFF},
         {64, 40, 30, 1, 0, 0, 100, 1, 0, 0xFF00FF},
+        // Hundreds of distinct row opacities over several backgrounds.
+        {203, 300, 300, 0, 100, 0, 0, 0, 0, 0x3C7FE1},
+        {203, 300, 300, 0, 100, 0, 0, 1, 0, 0xFFFFFF},
+        {203, 300, 300, 0, 7, 93, 0, 0, 1, 0x000000},
+        {203, 300, 300, 0, 100, 1, 0, 1, 2, 0xFFFFFF},
     };
     for (const Case& c : cases)
     {
