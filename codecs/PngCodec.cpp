@@ -280,8 +280,17 @@ bool CPngCodec::ReadPngStream(CDib& dib, CReadStream& stream, std::string& strEr
     // fields with std::bad_alloc.
     const std::int32_t nWidth = static_cast<std::int32_t>(header.nWidth);
     const std::int32_t nHeight = static_cast<std::int32_t>(header.nHeight);
-    if (!dib.Create(nWidth, nHeight, 24))
+    // Every colour-type path below writes every pixel byte of every row (or
+    // fails), so only the row padding needs clearing here.
+    if (!dib.CreateUninitialized(nWidth, nHeight, 24))
         return false;
+    const std::size_t nPixelBytes = static_cast<std::size_t>(nWidth) * 3;
+    const std::size_t nPadding = static_cast<std::size_t>(dib.m_nStride) - nPixelBytes;
+    if (nPadding != 0)
+    {
+        for (std::int32_t y = 0; y < nHeight; ++y)
+            std::memset(dib.Row(y) + nPixelBytes, 0, nPadding);
+    }
 
     switch (header.nColorType)
     {
