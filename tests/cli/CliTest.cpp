@@ -230,7 +230,9 @@ TEST(Cli, ParallelRunMatchesArgumentOrder)
         testutil::WritePicture(strPath, 30 + i, 20 + i, i);
         inputs.push_back(strPath);
     }
-    testutil::WritePicture(dir / "one/same.png", 40, 20, 1);
+    // Large, so that in a careless parallel run it would end after the
+    // smaller files of the same output name and win.
+    testutil::WritePicture(dir / "one/same.png", 1600, 1200, 1);
     testutil::WritePicture(dir / "two/same.png", 30, 10, 2);
     testutil::WritePicture(dir / "two/same.jpg", 24, 16, 3);
 
