@@ -268,9 +268,9 @@ bool CJpegCodec::Write(const CDib& dib, const std::string& strPath)
     // A full disk can still show up when the file is closed.
     if (std::fclose(pFile.release()) != 0)
     {
-        jpeg_error_mgr std;
-        jpeg_std_error(&std);
-        m_strError = LibraryErrorText(std.jpeg_message_table[JERR_FILE_WRITE]);
+        jpeg_error_mgr errDefault;
+        jpeg_std_error(&errDefault);
+        m_strError = LibraryErrorText(errDefault.jpeg_message_table[JERR_FILE_WRITE]);
         return false;
     }
     return true;
