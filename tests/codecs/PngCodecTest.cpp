@@ -4,6 +4,7 @@
 
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CodecTestUtil.h"
@@ -181,26 +182,38 @@ TEST(PngRead, AlphaIsLaidOverWhite)
         EXPECT_EQ(Bgr(dib, x, 0), (std::vector<int>(cases[x].bgr, cases[x].bgr + 3))) << "pixel " << x;
 }
 
+// A 13 x 11 picture of that format with every sample different where the
+// depth allows: odd sizes leave some Adam7 passes with partial rows.
+PngPicture Varied(int nColorType, int nBitDepth)
+{
+    PngPicture pic;
+    pic.nWidth = 13;
+    pic.nHeight = 11;
+    pic.nColorType = nColorType;
+    pic.nBitDepth = nBitDepth;
+    const int nChannels = nColorType == PNG_COLOR_TYPE_RGB ? 3 : nColorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 1;
+    const int nLevels = nColorType == PNG_COLOR_TYPE_PALETTE ? 5 : 1 << nBitDepth;
+    if (nColorType == PNG_COLOR_TYPE_PALETTE)
+        pic.palette = {{200, 0, 0}, {0, 150, 0}, {0, 0, 100}, {9, 99, 199}, {255, 255, 0}};
+    for (std::uint32_t y = 0; y < pic.nHeight; ++y)
+    {
+        std::vector<int> samples;
+        for (std::uint32_t i = 0; i < pic.nWidth * nChannels; ++i)
+            samples.push_back(static_cast<int>((i * 7 + y * 3 + i * y) % nLevels));
+        pic.rows.push_back(PackSamples(samples, nBitDepth));
+    }
+    return pic;
+}
+
 TEST(PngRead, InterlacedReadsLikeItsTwin)
 {
-    for (int nColorType : {PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA, PNG_COLOR_TYPE_GRAY})
+    const std::pair<int, int> formats[] = {{PNG_COLOR_TYPE_RGB, 8},     {PNG_COLOR_TYPE_RGB_ALPHA, 8},
+                                           {PNG_COLOR_TYPE_GRAY, 8},    {PNG_COLOR_TYPE_GRAY, 1},
+                                           {PNG_COLOR_TYPE_GRAY, 2},    {PNG_COLOR_TYPE_PALETTE, 4},
+                                           {PNG_COLOR_TYPE_PALETTE, 8}};
+    for (const auto& format : formats)
     {
-        PngPicture pic = Rgb8(13, 11);
-        pic.nColorType = nColorType;
-        for (Bytes& row : pic.rows)
-        {
-            if (nColorType == PNG_COLOR_TYPE_RGB_ALPHA)
-            {
-                Bytes rgba;
-                for (std::size_t i = 0; i < row.size(); i += 3)
-                    rgba.insert(rgba.end(), {row[i], row[i + 1], row[i + 2], static_cast<unsigned char>(i * 5)});
-                row = rgba;
-            }
-            else if (nColorType == PNG_COLOR_TYPE_GRAY)
-            {
-                row.resize(row.size() / 3);
-            }
-        }
+        PngPicture pic = Varied(format.first, format.second);
         CDib plain;
         CDib interlaced;
         std::string strError;
@@ -210,7 +223,8 @@ TEST(PngRead, InterlacedReadsLikeItsTwin)
         ASSERT_EQ(DecodePngRaw(data).nInterlace, PNG_INTERLACE_ADAM7);
         ASSERT_TRUE(DecodeMem(interlaced, data, strError)) << strError;
         ASSERT_EQ(plain.m_nSize, interlaced.m_nSize);
-        EXPECT_EQ(std::memcmp(plain.m_pBits, interlaced.m_pBits, plain.m_nSize - 44), 0) << "colour type " << nColorType;
+        EXPECT_EQ(std::memcmp(plain.m_pInfo, interlaced.m_pInfo, plain.m_nSize), 0)
+            << "colour type " << format.first << ", " << format.second << " bits";
     }
 }
 
