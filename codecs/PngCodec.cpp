@@ -131,6 +131,7 @@ struct PngHeader
     png_uint_32 nHeight;
     int nBitDepth;
     int nColorType;
+    int nInterlace;
 };
 
 // Reads the chunks before the pixel data and asks for the transformations of
@@ -141,8 +142,8 @@ bool ReadPngHeader(png_structp png, png_infop info, PngCallState* pState, PngHea
         return false;
     png_set_read_fn(png, pState, PngReadData);
     png_read_info(png, info);
-    png_get_IHDR(png, info, &pHeader->nWidth, &pHeader->nHeight, &pHeader->nBitDepth, &pHeader->nColorType, nullptr,
-                 nullptr, nullptr);
+    png_get_IHDR(png, info, &pHeader->nWidth, &pHeader->nHeight, &pHeader->nBitDepth, &pHeader->nColorType,
+                 &pHeader->nInterlace, nullptr, nullptr);
     if (pHeader->nBitDepth <= 8)
     {
         png_set_packing(png);  // 1, 2 and 4-bit samples arrive as one byte each
@@ -157,6 +158,37 @@ bool ReadPngRows(png_structp png, png_bytepp ppRows)
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_read_image(png, ppRows);
+    png_read_end(png, nullptr);
+    return true;
+}
+
+// Lays nWidth pixels of blue, green, red, alpha over white into 24-bit
+// pixels: (c*a + 255*(255-a)) / 255, so alpha 0 gives white, 255 the colour,
+// and colour 128 at alpha 128 gives 191.
+void BlendOverWhite(const unsigned char* pSrc, std::uint8_t* pDest, std::int32_t nWidth)
+{
+    for (std::int32_t x = 0; x < nWidth; ++x, pSrc += 4, pDest += 3)
+    {
+        const unsigned a = pSrc[3];
+        const unsigned nWhite = 255 * (255 - a);
+        pDest[0] = static_cast<std::uint8_t>((pSrc[0] * a + nWhite) / 255);
+        pDest[1] = static_cast<std::uint8_t>((pSrc[1] * a + nWhite) / 255);
+        pDest[2] = static_cast<std::uint8_t>((pSrc[2] * a + nWhite) / 255);
+    }
+}
+
+// Reads a non-interlaced picture with alpha one row at a time through one
+// temporary row, each laid over white into its visual row, then the chunks
+// after the rows.
+bool ReadPngAlphaRows(png_structp png, png_bytep pTemp, CDib* pDib)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    for (std::int32_t y = 0; y < pDib->m_nHeight; ++y)
+    {
+        png_read_row(png, pTemp, nullptr);
+        BlendOverWhite(pTemp, pDib->Row(y), pDib->m_nWidth);
+    }
     png_read_end(png, nullptr);
     return true;
 }
@@ -364,33 +396,30 @@ bool CPngCodec::ReadPngStream(CDib& dib, CReadStream& stream, std::string& strEr
 
     case PNG_COLOR_TYPE_RGB_ALPHA:
     {
-        // Temporary rows of blue, green, red, alpha, laid over white afterwards.
+        // Temporary rows of blue, green, red, alpha, laid over white into the
+        // image. Left uninitialised: libpng writes every byte, and pages of a
+        // picture whose data ends early are never touched.
         const std::size_t nRowBytes = CheckedSize(header.nWidth, 4);
+        if (header.nInterlace == PNG_INTERLACE_NONE)
+        {
+            // One row suffices: a picture whose data inflates to gigabytes
+            // costs no more than its 24-bit image.
+            std::unique_ptr<unsigned char[]> pRow(new unsigned char[nRowBytes]);
+            if (!ReadPngAlphaRows(structs.m_png, pRow.get(), &dib))
+                return failed();
+            return true;
+        }
+
+        // Interlaced: the passes revisit every row, so all rows are kept.
         const std::size_t nBytes = CheckedSize(header.nHeight, nRowBytes);
-        // Left uninitialised: libpng writes every byte, and pages of a picture
-        // whose data ends early are never touched.
-        std::unique_ptr<unsigned char[]> pBuffer(new unsigned char[nBytes != 0 ? nBytes : 1]);
+        std::unique_ptr<unsigned char[]> pBuffer(new unsigned char[nBytes]);
         std::vector<png_bytep> rows(header.nHeight);
         for (std::size_t r = 0; r < header.nHeight; ++r)
             rows[r] = pBuffer.get() + r * nRowBytes;
         if (!ReadPngRows(structs.m_png, rows.data()))
             return failed();
-
-        // (c*a + 255*(255-a)) / 255: alpha 0 gives white, 255 the colour,
-        // colour 128 at alpha 128 gives 191.
         for (std::int32_t y = 0; y < nHeight; ++y)
-        {
-            const unsigned char* pSrc = rows[y];
-            std::uint8_t* pDest = dib.Row(y);
-            for (std::int32_t x = 0; x < nWidth; ++x, pSrc += 4, pDest += 3)
-            {
-                const unsigned a = pSrc[3];
-                const unsigned nWhite = 255 * (255 - a);
-                pDest[0] = static_cast<std::uint8_t>((pSrc[0] * a + nWhite) / 255);
-                pDest[1] = static_cast<std::uint8_t>((pSrc[1] * a + nWhite) / 255);
-                pDest[2] = static_cast<std::uint8_t>((pSrc[2] * a + nWhite) / 255);
-            }
-        }
+            BlendOverWhite(rows[y], dib.Row(y), nWidth);
         return true;
     }
 

@@ -276,25 +276,25 @@ TEST(PngRead, FileReadOpensAndFailsToOpen)
 
 TEST(PngRead, SourceCutShortRaisesEndOfFile)
 {
-    const Bytes whole = EncodePng(Rgb8(64, 64));
-    const std::size_t nIdat = FindChunk(whole, "IDAT");
-    ASSERT_NE(nIdat, 0u);
-    const std::size_t nIend = FindChunk(whole, "IEND");
-    // Inside the header, inside the pixel data, and before the end chunk.
-    const std::size_t cuts[] = {20, nIdat + 40, nIend};
     CTempDir dir;
-    for (std::size_t nCut : cuts)
+    for (const Bytes& whole : {EncodePng(Rgb8(64, 64)), EncodePng(Varied(PNG_COLOR_TYPE_RGB_ALPHA, 8))})
     {
-        const Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(nCut));
-        CDib dib;
-        std::string strError;
-        EXPECT_THROW(DecodeMem(dib, part, strError), CEndOfFileException) << "cut at " << nCut;
+        const std::size_t nIdat = FindChunk(whole, "IDAT");
+        ASSERT_NE(nIdat, 0u);
+        const std::size_t nIend = FindChunk(whole, "IEND");
+        // Inside the header, inside the pixel data, and before the end chunk.
+        for (std::size_t nCut : {std::size_t(20), nIdat + 40, nIend})
+        {
+            const Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(nCut));
+            CDib dib;
+            std::string strError;
+            EXPECT_THROW(DecodeMem(dib, part, strError), CEndOfFileException) << "cut at " << nCut;
 
-        SaveFile(dir.File("cut.png"), part);
-        CPngCodec codec;
-        EXPECT_THROW(codec.Read(dib, dir.File("cut.png")), CEndOfFileException) << "cut at " << nCut;
+            SaveFile(dir.File("cut.png"), part);
+            CPngCodec codec;
+            EXPECT_THROW(codec.Read(dib, dir.File("cut.png")), CEndOfFileException) << "cut at " << nCut;
+        }
     }
-    // The folder is removable: the file was closed on the way out.
 }
 
 TEST(PngRead, DamagedDataFailsWithoutException)
