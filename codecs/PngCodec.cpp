@@ -37,6 +37,9 @@ const char* const TEXT_DEEP_PNG = "8ビットを超えるPNG画像には現在�
 const char* const TEXT_COLOR_TYPE = "カラータイプ %d には未対応です。";
 const char* const TEXT_WRITE_STRUCT_FAILED = "PNG構造体の初期化に失敗しました。";
 const char* const TEXT_WRITE_OPEN_FAILED = "ファイルを開けませんでした。";
+// Largest width and height read (libpng's usual limit). Anything larger is
+// refused in the header, before any picture memory is asked for.
+const png_uint_32 MAX_PNG_SIZE = 1000000;
 // libpng's own words for a failed write; also used when the file fails to close.
 const char* const TEXT_WRITE_ERROR = "Write Error";
 
@@ -141,6 +144,7 @@ bool ReadPngHeader(png_structp png, png_infop info, PngCallState* pState, PngHea
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_read_fn(png, pState, PngReadData);
+    png_set_user_limits(png, MAX_PNG_SIZE, MAX_PNG_SIZE);
     png_read_info(png, info);
     png_get_IHDR(png, info, &pHeader->nWidth, &pHeader->nHeight, &pHeader->nBitDepth, &pHeader->nColorType,
                  &pHeader->nInterlace, nullptr, nullptr);
@@ -307,8 +311,7 @@ bool CPngCodec::ReadPngStream(CDib& dib, CReadStream& stream, std::string& strEr
         return false;
     }
 
-    // libpng caps both sizes at 1,000,000 (its default user limits), so they fit
-    // 32-bit signed values; Create refuses a block that does not fit its size
+    // Both sizes are at most MAX_PNG_SIZE, so they fit 32-bit signed values; Create refuses a block that does not fit its size
     // fields with std::bad_alloc.
     const std::int32_t nWidth = static_cast<std::int32_t>(header.nWidth);
     const std::int32_t nHeight = static_cast<std::int32_t>(header.nHeight);
