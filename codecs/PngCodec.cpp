@@ -311,8 +311,9 @@ bool CPngCodec::ReadPngStream(CDib& dib, CReadStream& stream, std::string& strEr
         return false;
     }
 
-    // Both sizes are at most MAX_PNG_SIZE, so they fit 32-bit signed values; Create refuses a block that does not fit its size
-    // fields with std::bad_alloc.
+    // Both sizes are at most MAX_PNG_SIZE, so they fit 32-bit signed values;
+    // Create refuses a block that does not fit its size fields with
+    // std::bad_alloc.
     const std::int32_t nWidth = static_cast<std::int32_t>(header.nWidth);
     const std::int32_t nHeight = static_cast<std::int32_t>(header.nHeight);
     // Every colour-type path below writes every pixel byte of every row (or
