@@ -328,20 +328,25 @@ TEST(BatchJob, OutputNameTakenByAFolderFailsCleanly)
     EXPECT_EQ("keep", testutil::ReadBytes(strOut + "/x.png/keep"));
 }
 
-TEST(BatchJob, UnwritableOrMissingOutputFolder)
+TEST(BatchJob, MissingOutputFolderIsNotCreated)
 {
     CTempDir dir;
     testutil::WriteSamplePng(dir / "x.png");
     CReflectionEffect settings;
-    {
-        CJobRun run;
-        RunJob(settings, dir / "no-such-folder", {dir / "x.png"}, run);
-        EXPECT_FALSE(run.results[0].bConverted);
-        EXPECT_FALSE(Exists(dir / "no-such-folder"));
-        EXPECT_EQ(1, run.host.nDone);
-    }
+    CJobRun run;
+    RunJob(settings, dir / "no-such-folder", {dir / "x.png"}, run);
+    EXPECT_FALSE(run.results[0].bConverted);
+    EXPECT_FALSE(Exists(dir / "no-such-folder"));
+    EXPECT_EQ(1, run.host.nDone);
+}
+
+TEST(BatchJob, ReadOnlyOutputFolderKeepsItsFiles)
+{
     if (geteuid() == 0)
         GTEST_SKIP() << "permissions do not stop root";
+    CTempDir dir;
+    testutil::WriteSamplePng(dir / "x.png");
+    CReflectionEffect settings;
     const std::string strOut = dir / "Output";
     std::filesystem::create_directory(strOut);
     testutil::WriteBytes(strOut + "/x.png", "old");

@@ -174,9 +174,13 @@ TEST(IniFile, FailedWritesLeaveThingsAsTheyWere)
     EXPECT_FALSE(empty.WriteInt(nullptr, "Height", 1));
     EXPECT_EQ(3, empty.GetInt(nullptr, "Height", 3));
     EXPECT_EQ("Config.ini", testutil::ListDir(dir.Path()));
+}
 
+TEST(IniFile, ReadOnlyFileIsNotReplaced)
+{
     if (geteuid() == 0)
         GTEST_SKIP() << "permissions do not stop root";
+    CTempDir dir;
     const std::string strPath = dir / "ro.ini";
     WriteBytes(strPath, "[General]\nHeight=5\n");
     chmod(strPath.c_str(), 0444);
