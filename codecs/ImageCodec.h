@@ -2,6 +2,7 @@
 // result false and leave the reason (UTF-8 Japanese text) in m_strError.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class CDib;
@@ -20,6 +21,19 @@ public:
     virtual bool Write(const CDib& dib, const std::string& strPath);
 
     std::string m_strError;
+
+    // The ceiling on the memory of one picture. Its decoded image takes 3
+    // bytes a pixel; its rendering is at most about twice as tall (picture,
+    // gap, reflection) with 4 bytes a pixel, so 8 bytes a pixel of the
+    // picture. Together they may take MAX_PICTURE_BYTES (4 GiB), about 390
+    // million pixels (19,700 x 19,700); the readers refuse a larger picture
+    // with TEXT_TOO_LARGE as soon as its header is known, before anything is
+    // allocated for it, so a small file that declares a huge picture costs
+    // neither the memory nor the time of decoding it.
+    static const std::uint64_t MAX_PICTURE_BYTES;
+    static const std::uint64_t BYTES_PER_PIXEL;
+    static const char* const TEXT_TOO_LARGE;
+    static bool FitsMemoryCeiling(std::uint64_t nWidth, std::uint64_t nHeight);
 
 protected:
     // True when strExt equals pszWanted ("." and lower-case ASCII letters),

@@ -216,6 +216,15 @@ bool CJpegCodec::Read(CDib& dib, const std::string& strPath)
     }
     dec.m_info.out_color_space = JCS_EXT_BGR;
 
+    // libjpeg completes a file cut short, so a few hundred bytes that declare
+    // 60000 x 60000 pixels would otherwise cost the time and memory of a
+    // picture of that size.
+    if (!FitsMemoryCeiling(dec.m_info.image_width, dec.m_info.image_height))
+    {
+        m_strError = TEXT_TOO_LARGE;
+        return false;
+    }
+
     // At most 65500 x 65500 (libjpeg's limit); Create refuses a block that
     // does not fit its size fields with std::bad_alloc.
     // The decoder writes every pixel byte of every row (a file cut short is

@@ -311,6 +311,12 @@ bool CPngCodec::ReadPngStream(CDib& dib, CReadStream& stream, std::string& strEr
         return false;
     }
 
+    if (!FitsMemoryCeiling(header.nWidth, header.nHeight))
+    {
+        strError = TEXT_TOO_LARGE;
+        return false;
+    }
+
     // Both sizes are at most MAX_PNG_SIZE, so they fit 32-bit signed values;
     // Create refuses a block that does not fit its size fields with
     // std::bad_alloc.
