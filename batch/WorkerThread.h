@@ -10,8 +10,8 @@ class CWorkerThread
 {
 public:
     // How long Stop waits for the thread before giving it up.
-    static const int STOP_TIMEOUT_MS = 10000;
-    static const int THREAD_PRIORITY_NORMAL = 0;
+    static constexpr int STOP_TIMEOUT_MS = 10000;
+    static constexpr int THREAD_PRIORITY_NORMAL = 0;
 
     CWorkerThread();
     // Runs the base's Stop. By then a derived object's members are gone, so a

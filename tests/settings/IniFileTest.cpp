@@ -129,7 +129,7 @@ TEST(IniFile, OddFilesNeverCrashAndAreNotLost)
         "[General]\nHeight",
         "[General]\n=5\nHeight=\n",
         "[]\n[[General]]\nHeight=3\n",
-        std::string("[General]\nHeight=1\0junk\n", 26),
+        std::string("[General]\nHeight=1\0junk\n", sizeof("[General]\nHeight=1\0junk\n") - 1),
         "[General]\n" + std::string(100000, '=') + "\nHeight=8",
         "no section\nHeight=4\n",
         "\r\r\r\n\n[General]\r\r\nHeight=6\r",
