@@ -44,7 +44,9 @@ for target in "${TARGETS[@]}"; do
   echo "== fuzz_$target: ${SECONDS_PER_TARGET}s"
   # -rss_limit_mb: a picture may be decoded up to the readers' ceiling, which
   # the libFuzzer default of 2 GB would report as a finding.
-  "$program" -max_total_time="$SECONDS_PER_TARGET" -timeout=20 \
+  dict=()
+  [ -f "tests/fuzz/$target.dict" ] && dict=(-dict="tests/fuzz/$target.dict")
+  "$program" "${dict[@]}" -max_total_time="$SECONDS_PER_TARGET" -timeout=20 \
     -rss_limit_mb=6144 -malloc_limit_mb=6144 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" "$corpus" "tests/fuzz/corpus/$target" \
     >"$BUILD/fuzz_$target.log" 2>&1
