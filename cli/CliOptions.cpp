@@ -4,9 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
-
-#include <sys/stat.h>
 
 #include "batch/Folders.h"
 
@@ -334,22 +333,22 @@ bool BuildSettings(const CCliOptions& options, CReflectionEffect& settings, std:
     settings = CReflectionEffect();
 
     std::string strConfig = options.strConfig;
+    std::error_code ec;
     if (strConfig.empty())
     {
         strConfig = GetModuleDir() + "Config.ini";
-        struct stat st;
-        if (stat(strConfig.c_str(), &st) != 0)
+        if (!std::filesystem::exists(std::filesystem::u8path(strConfig), ec))
             strConfig.clear();  // first start: the defaults
     }
     else
     {
-        struct stat st;
-        if (stat(strConfig.c_str(), &st) != 0)
+        std::filesystem::file_status status = std::filesystem::status(std::filesystem::u8path(strConfig), ec);
+        if (ec)
         {
-            strError = "settings file '" + strConfig + "': " + std::strerror(errno);
+            strError = "settings file '" + strConfig + "': " + ec.message();
             return false;
         }
-        if (!S_ISREG(st.st_mode))
+        if (!std::filesystem::is_regular_file(status))
         {
             strError = "settings file '" + strConfig + "' is not a file";
             return false;

@@ -1,13 +1,18 @@
 // pondglass-cli: converts pictures given on the command line with the
 // reflection settings of the desktop program.
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
-#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#define PONDGLASS_ISATTY(f) _isatty(_fileno(f))
+#else
 #include <unistd.h>
+#define PONDGLASS_ISATTY(f) isatty(fileno(f))
+#endif
 
 #include "batch/Folders.h"
 #include "cli/CliOptions.h"
@@ -69,12 +74,14 @@ int main(int argc, char** argv)
     }
 
     std::string strOutputDir = options.strOutputDir.empty() ? GetOutputDir() : options.strOutputDir;
-    mkdir(strOutputDir.c_str(), 0777);  // one level, like the desktop program at start
-    struct stat st;
-    if (stat(strOutputDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    // One level, like the desktop program at its start.
+    std::error_code ec;
+    const std::filesystem::path outputDir = std::filesystem::u8path(strOutputDir);
+    std::filesystem::create_directory(outputDir, ec);
+    if (!std::filesystem::is_directory(outputDir, ec))
     {
         std::fprintf(stderr, "%s: cannot use output folder '%s': %s\n", PROGRAM, strOutputDir.c_str(),
-                     stat(strOutputDir.c_str(), &st) != 0 ? std::strerror(errno) : "not a folder");
+                     ec ? ec.message().c_str() : "not a folder");
         return 1;
     }
 
@@ -82,7 +89,7 @@ int main(int argc, char** argv)
     if (nJobs <= 0)
         nJobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
-    const bool bBar = !options.bQuiet && isatty(STDERR_FILENO);
+    const bool bBar = !options.bQuiet && PONDGLASS_ISATTY(stderr);
     const std::size_t nTotal = options.files.size();
     int nLastPercent = 0;
     std::size_t nLastDone = 0;
@@ -109,7 +116,8 @@ int main(int argc, char** argv)
     std::size_t nFailed = batch.Run(options.files);
     if (bBar)
     {
-        DrawBar(100, nTotal, nTotal);
+        if (nLastPercent != 100 || nLastDone != nTotal)
+            DrawBar(100, nTotal, nTotal);
         std::fputc('\n', stderr);
     }
     return nFailed == 0 ? 0 : 1;

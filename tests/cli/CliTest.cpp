@@ -271,3 +271,17 @@ TEST(Cli, ParallelRunMatchesArgumentOrder)
     EXPECT_EQ(outputs[0].substr(0, outputs[0].find('\n')), outputs[1].substr(0, outputs[1].find('\n')));
     EXPECT_TRUE(outputs[0] == outputs[1]) << "the outputs of one job and of four jobs differ";
 }
+
+TEST(Cli, UnusableOutputFolderIsOneMessage)
+{
+    CTempDir dir;
+    testutil::WriteSamplePng(dir / "a.png");
+    for (const std::string& strOut : {dir / "a.png/out", dir / "no/such/out"})
+    {
+        CRunResult result = RunCli({"-o", strOut, dir / "a.png"}, dir.Path());
+        EXPECT_EQ(1, result.nExit);
+        EXPECT_EQ(1, CountLines(result.strErr)) << result.strErr;
+        EXPECT_NE(std::string::npos, result.strErr.find("cannot use output folder")) << result.strErr;
+    }
+    EXPECT_EQ("a.png", ListDir(dir.Path()));
+}
