@@ -13,6 +13,7 @@
 #include "codecs/JpegCodec.h"
 #include "codecs/PngCodec.h"
 #include "codecs/ReadStream.h"
+#include "core/BlockPool.h"
 #include "core/Dib.h"
 #include "core/ReflectionEffect.h"
 
@@ -193,6 +194,11 @@ void CBatchJob::Run()
         }
         ++m_nCurrent;
     }
+
+    // A batch of photos keeps a few blocks of 100 MB or more for the next
+    // file; the desktop program has no use for them until its next drop.
+    if (m_bReleaseMemory)
+        ReleaseBlockCache();
 
     // The host may destroy this job as soon as it hears of the end: from here
     // on only locals are used (the codec list goes after the call).

@@ -54,6 +54,12 @@ public:
     typedef std::function<void(std::size_t nIndex, const CBatchFileResult& result)> FileCallback;
     void SetFileCallback(FileCallback fnCallback) { m_fnFileCallback = std::move(fnCallback); }
 
+    // Whether Run gives the large image blocks that it kept for reuse back to
+    // the system at its end (the default). Hosts that run several jobs at
+    // once switch it off, so that one job's end does not empty the others'
+    // cache.
+    void SetReleaseMemoryAtEnd(bool bRelease) { m_bReleaseMemory = bRelease; }
+
     // Converts every path in order, then calls the host's OnJobDone. Nothing
     // that goes wrong with one file stops the others.
     void Run();
@@ -84,4 +90,5 @@ private:
     CBatchHost* m_pHost;
     std::string m_strOutputDir;
     FileCallback m_fnFileCallback;
+    bool m_bReleaseMemory = true;
 };

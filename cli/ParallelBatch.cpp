@@ -180,6 +180,7 @@ std::size_t CParallelBatch::Run(const std::vector<std::string>& files)
             CChainHost host(board, nChain, chain.size());
             CBatchJob job(&m_settings, &host);
             job.SetOutputDir(m_strOutputDir);
+            job.SetReleaseMemoryAtEnd(false);  // the other chains reuse the blocks
             for (std::size_t nIndex : chain)
                 job.AddPath(files[nIndex]);
             job.SetFileCallback([&](std::size_t nInChain, const CBatchFileResult& result) {
