@@ -186,10 +186,52 @@ void DecodePng(const std::uint8_t* pData, std::size_t nSize)
     }
 }
 
+// Under libFuzzer, pictures declared larger than this are left to the
+// hostile-file tests: the readers make room for the whole picture before its
+// data is read, and fuzzing at a few inputs a second finds little. The replay
+// test runs them all.
+const std::uint64_t MAX_FUZZ_PIXELS = std::uint64_t(1) << 20;
+#ifdef PONDGLASS_FUZZ_ENTRY
+const bool g_bFuzzing = true;
+#else
+const bool g_bFuzzing = false;
+#endif
+
+std::uint32_t BE32(const std::uint8_t* p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+bool PngDeclaresHuge(const std::uint8_t* pData, std::size_t nSize)
+{
+    // Signature, length, "IHDR", width, height.
+    if (nSize < 24 || std::memcmp(pData + 12, "IHDR", 4) != 0)
+        return false;
+    return std::uint64_t(BE32(pData + 16)) * BE32(pData + 20) > MAX_FUZZ_PIXELS;
+}
+
+// Any start-of-frame marker whose height x width is larger.
+bool JpegDeclaresHuge(const std::uint8_t* pData, std::size_t nSize)
+{
+    for (std::size_t i = 0; i + 9 <= nSize; ++i)
+    {
+        if (pData[i] != 0xFF || pData[i + 1] < 0xC0 || pData[i + 1] > 0xCF || pData[i + 1] == 0xC4 ||
+            pData[i + 1] == 0xC8 || pData[i + 1] == 0xCC)
+            continue;
+        const std::uint64_t nHeight = (pData[i + 5] << 8) | pData[i + 6];
+        const std::uint64_t nWidth = (pData[i + 7] << 8) | pData[i + 8];
+        if (nHeight * nWidth > MAX_FUZZ_PIXELS)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int PngRead(const std::uint8_t* pData, std::size_t nSize)
 {
+    if (g_bFuzzing && PngDeclaresHuge(pData, nSize))
+        return 0;
     DecodePng(pData, nSize);
     std::vector<std::uint8_t> mended(pData, pData + nSize);
     if (MendPngCrcs(mended))
@@ -199,6 +241,8 @@ int PngRead(const std::uint8_t* pData, std::size_t nSize)
 
 int JpegRead(const std::uint8_t* pData, std::size_t nSize)
 {
+    if (g_bFuzzing && JpegDeclaresHuge(pData, nSize))
+        return 0;
     const std::string strPath = Scratch().File("input.jpg");
     if (!WriteFile(strPath, pData, nSize))
         FuzzFail("cannot write the input file");
