@@ -175,7 +175,14 @@ void CBatchJob::Run()
     const int nCount = static_cast<int>(m_paths.size());
     while (m_nCurrent < nCount)
     {
-        OnProgress(0.0f);
+        try
+        {
+            OnProgress(0.0f);
+        }
+        catch (...)
+        {
+            // A host that fails to post still gets its done notification.
+        }
         // Lets the user-interface thread run between files.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 

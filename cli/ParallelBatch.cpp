@@ -52,9 +52,22 @@ public:
         Publish();
     }
 
+    // For files of a chain whose job broke off: a failure unless reported.
+    void SetMissingResult(std::size_t nIndex, const CBatchFileResult& result)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_reported[nIndex])
+                return;
+        }
+        SetResult(nIndex, result);
+    }
+
     void SetResult(std::size_t nIndex, const CBatchFileResult& result)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_reported[nIndex])
+            return;
         m_results[nIndex] = result;
         m_reported[nIndex] = true;
         ++m_nFilesDone;
@@ -178,15 +191,27 @@ std::size_t CParallelBatch::Run(const std::vector<std::string>& files)
                 return;
             const std::vector<std::size_t>& chain = chains[nChain];
             CChainHost host(board, nChain, chain.size());
-            CBatchJob job(&m_settings, &host);
-            job.SetOutputDir(m_strOutputDir);
-            job.SetReleaseMemoryAtEnd(false);  // the other chains reuse the blocks
-            for (std::size_t nIndex : chain)
-                job.AddPath(files[nIndex]);
-            job.SetFileCallback([&](std::size_t nInChain, const CBatchFileResult& result) {
-                board.SetResult(chain[nInChain], result);
-            });
-            job.Run();
+            try
+            {
+                CBatchJob job(&m_settings, &host);
+                job.SetOutputDir(m_strOutputDir);
+                job.SetReleaseMemoryAtEnd(false);  // the other chains reuse the blocks
+                for (std::size_t nIndex : chain)
+                    job.AddPath(files[nIndex]);
+                job.SetFileCallback([&](std::size_t nInChain, const CBatchFileResult& result) {
+                    board.SetResult(chain[nInChain], result);
+                });
+                job.Run();
+            }
+            catch (...)
+            {
+                // The job catches per file; this is memory running out around it.
+                CBatchFileResult failed;
+                failed.strError = "not enough memory";
+                for (std::size_t nIndex : chain)
+                    board.SetMissingResult(nIndex, failed);
+                host.OnJobDone();
+            }
         }
     };
 
