@@ -14,7 +14,11 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <atomic>
+#include <thread>
+
 #include "GuiTestUtil.h"
+#include "XTestTools.h"
 #include "batch/Folders.h"
 #include "codecs/JpegCodec.h"
 #include "codecs/PngCodec.h"
@@ -460,6 +464,60 @@ TEST_F(MainDlgTest, DroppedFilesAreConvertedUnderTheProgressDialog)
     CDib result;
     EXPECT_TRUE(jpeg.Read(result, strOutput + "/photo.jpg"));
     EXPECT_EQ(result.m_nHeight, 1600 + 2 + 800);
+    RemoveTree(strIn);
+    RemoveTree(strOutput);
+}
+
+// A real drag and drop (our drag source, the mouse moved by xdotool) onto an
+// edit: on GTK a text entry takes drops for its text unless it has a drop
+// target of its own, which hands the files to the dialog.
+TEST_F(MainDlgTest, ARealDropOntoAnEditIsConverted)
+{
+    if (!HaveProgram("xdotool") || !HaveProgram("xwininfo"))
+        GTEST_SKIP() << "xdotool and xwininfo (x11-utils) are needed";
+    const std::string strOutput = GetOutputDir();
+    RemoveTree(strOutput);
+    CreateOutputDir();
+    const std::string strIn = TestModuleDir() + "edit-drop-in/";
+    RemoveTree(strIn);
+    fs::create_directories(strIn);
+    CDib small;
+    ASSERT_TRUE(small.Create(50, 40, 24));
+    CPngCodec png;
+    ASSERT_TRUE(png.Write(small, strIn + "edit drop.png"));
+
+    m_pDlg->Raise();
+    RunLoopFor(200);
+    wxRect rcEdit = m_pDlg->FindWindow(IDC_ALPHA_END)->GetScreenRect();
+    pid_t pidSource = StartProcess({PONDGLASS_DRAGSOURCE, strIn + "edit drop.png"}, strIn + "source.log");
+    ASSERT_GT(pidSource, 0);
+    CXWindow source;
+    bool bSource = false;
+    RunLoopUntil([&] { return bSource = !FindWindows("pondglass-dragsource").empty(); }, 15000);
+    ASSERT_TRUE(bSource);
+    ASSERT_TRUE(WaitForWindow("pondglass-dragsource", 1000, &source));
+    RunLoopFor(300);
+
+    bool bOutput = false;
+    for (int nTry = 0; nTry < 3 && !bOutput; ++nTry)
+    {
+        // The drag runs beside the event loop, which answers the drop protocol.
+        std::atomic<bool> bDragDone(false);
+        std::thread drag([&] {
+            DragMouse(source.x + source.width / 2, source.y + source.height / 2, rcEdit.x + rcEdit.width / 2,
+                      rcEdit.y + rcEdit.height / 2);
+            bDragDone = true;
+        });
+        RunLoopUntil([&] { return bDragDone.load(); }, 20000);
+        drag.join();
+        bOutput = RunLoopUntil([&] { return fs::exists(strOutput + "/edit drop.png") && !FindShownDialog(IDD_PROGRESS); },
+                               5000);
+    }
+    KillProcess(pidSource);
+    EXPECT_TRUE(bOutput);
+    EXPECT_TRUE(m_pDlg->IsEnabled());
+    // The entry did not take the path as text.
+    EXPECT_EQ(GetText(m_pDlg, IDC_ALPHA_END), "0");
     RemoveTree(strIn);
     RemoveTree(strOutput);
 }
