@@ -145,6 +145,12 @@ bool ReadPngHeader(png_structp png, png_infop info, PngCallState* pState, PngHea
         return false;
     png_set_read_fn(png, pState, PngReadData);
     png_set_user_limits(png, MAX_PNG_SIZE, MAX_PNG_SIZE);
+    // Ancillary chunks are not used, so libpng skips them all (text, colour
+    // profiles, palettes of suggestions...) unread: a 42-byte file whose text
+    // chunk declares 1.9 GB would otherwise have libpng allocate and clear
+    // that much before the data runs out, and a compressed one could inflate
+    // to it.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     png_get_IHDR(png, info, &pHeader->nWidth, &pHeader->nHeight, &pHeader->nBitDepth, &pHeader->nColorType,
                  &pHeader->nInterlace, nullptr, nullptr);
