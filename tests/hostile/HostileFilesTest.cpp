@@ -355,6 +355,12 @@ std::vector<CHostileCase> HostileCases(const CTempDir& dir)
     cases.push_back({"bomb-ztxt.png", RgbPng(6, 4, Chunk("zTXt", Bytes("Comment\0\0", 9) + ZeroBomb(64))), CONVERTS,
                      "", ""});
 
+    // 42 bytes: a header and a text chunk that declares 1.9 GB, then the end.
+    Bytes bigText = PNG_SIGNATURE + Ihdr(3, 12, 4, 0);
+    PutBE32(bigText, 0x74002011u);
+    bigText += "zTXt\x07";
+    cases.push_back({"text-chunk-claims-1.9gb.png", bigText, READ_ENDS_EARLY, "", "the file ends early"});
+
     const Bytes jpeg = SmallJpeg(dir, 16, 16);
     Bytes huge = jpeg;
     const std::size_t nSof = FindMarker(huge, 0xC0);
