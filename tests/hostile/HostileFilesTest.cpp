@@ -208,7 +208,9 @@ struct CRunLimits
 };
 
 // Runs pondglass-cli with the arguments, stdin from /dev/null; stderr is
-// collected. The peak memory comes from the child's resource usage.
+// collected. The peak memory comes from the child's resource usage; it
+// counts the test's own resident pages at the fork too, so it is an upper
+// bound of the converter's.
 CRunResult RunCli(const std::vector<std::string>& args, const std::string& strScratch,
                   const CRunLimits& limits = CRunLimits())
 {
@@ -329,6 +331,10 @@ std::vector<CHostileCase> HostileCases(const CTempDir& dir)
     cases.push_back({"width-times-4-overflows.png", ClaimingPng(0x40000001u, 1, 6), READ_FAILS_WITH, "", ""});
     cases.push_back({"rgba-1000000x1000.png", ClaimingPng(1000000, 1000, 6), READ_FAILS_WITH, TEXT_TOO_LARGE,
                      TEXT_TOO_LARGE});
+    // Under the ceiling (1 GB decoded), but the data ends at once: the reader
+    // must not touch the picture's memory before the rows arrive.
+    cases.push_back({"claims-19000x19000.png", ClaimingPng(19000, 19000, 2), READ_FAILS_WITH, "", ""});
+    cases.push_back({"rgba-claims-19000x19000.png", ClaimingPng(19000, 19000, 6), READ_FAILS_WITH, "", ""});
     cases.push_back({"zero-width.png", ClaimingPng(0, 10, 2), READ_FAILS_WITH, "", ""});
     cases.push_back({"zero-height.png", ClaimingPng(10, 0, 2), READ_FAILS_WITH, "", ""});
     // One row cannot have a reflection of two rows.
@@ -461,6 +467,7 @@ TEST(HostileFiles, ConverterEndsCleanlyWithinMemoryBound)
         }
         EXPECT_FALSE(HasTempFiles(dir.Path()));
         EXPECT_EQ(c.data, ReadBytes(strPath)) << "the input is left as it was";
+        std::printf("%-34s exit %d, peak %ld kB\n", c.pszName, run.nExit, run.nMaxRssKb);
         if (c.nExpect != CONVERTS || c.data.size() < 100000)
         {
             EXPECT_LT(run.nMaxRssKb, MAX_RSS_KB);
