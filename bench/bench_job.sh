@@ -65,20 +65,22 @@ measure() {
     shift 2
     rm -rf "$WORK/out" && mkdir -p "$WORK/out"
     sync
-    if ! /usr/bin/time -f "%e %M" -o "$WORK/time.txt" "$@" >/dev/null 2>"$WORK/err.txt"; then
+    if ! /usr/bin/time -f "%e %M %U %S" -o "$WORK/time.txt" "$@" >/dev/null 2>"$WORK/err.txt"; then
         echo "bench_job.sh: '$label' failed:" >&2
         cat "$WORK/err.txt" >&2
         exit 1
     fi
-    local secs kb
-    read -r secs kb < "$WORK/time.txt"
-    local rate per mb
+    local secs kb user sys
+    read -r secs kb user sys < "$WORK/time.txt"
+    local rate per cpu mb
     rate=$(awk -v n="$count" -v s="$secs" 'BEGIN { printf "%.2f", (s > 0 ? n / s : 0) }')
     per=$(awk -v n="$count" -v s="$secs" 'BEGIN { printf "%.3f", s / n }')
+    cpu=$(awk -v n="$count" -v u="$user" -v s="$sys" 'BEGIN { printf "%.3f", (u + s) / n }')
     mb=$(awk -v k="$kb" 'BEGIN { printf "%.0f", k / 1024 }')
-    ROWS+=("| $label | $count | $secs | $per | $rate | $mb |")
-    echo "$label: $count pictures in $secs s, $per s a picture, peak $mb MB" >&2
+    ROWS+=("| $label | $count | $secs | $per | $cpu | $rate | $mb |")
+    echo "$label: $count pictures in $secs s, $per s a picture ($cpu s CPU), peak $mb MB" >&2
     LAST_PER=$per
+    LAST_CPU=$cpu
     LAST_MB=$mb
 }
 
@@ -106,6 +108,7 @@ export W H
 
 measure "pondglass-cli, JPEG, 1 job" "$N" "$CLI" -q -j 1 -o "$WORK/out" --format jpeg --quality "$QUALITY" "${ALL[@]}"
 CLI_1=$LAST_PER
+CLI_1_CPU=$LAST_CPU
 measure "pondglass-cli, JPEG, $CORES jobs" "$N" "$CLI" -q -j "$CORES" -o "$WORK/out" --format jpeg --quality "$QUALITY" "${ALL[@]}"
 CLI_N=$LAST_PER
 measure "pondglass-cli, JPEG, 1 job, one picture" 1 "$CLI" -q -j 1 -o "$WORK/out" --format jpeg --quality "$QUALITY" "${ALL[0]}"
@@ -114,6 +117,7 @@ measure "pondglass-cli, PNG, 1 job" "$M" "$CLI" -q -j 1 -o "$WORK/out" --format 
 measure "pondglass-cli, PNG, $CORES jobs" "$M" "$CLI" -q -j "$CORES" -o "$WORK/out" --format png "${FEW[@]}"
 measure "floor: djpeg + cjpeg of the output size" "$N" bash -c 'floor_loop "$@"' floor "${ALL[@]}"
 FLOOR=$LAST_PER
+FLOOR_CPU=$LAST_CPU
 measure "ImageMagick reflection, 1 thread" "$M" env MAGICK_THREAD_LIMIT=1 bash -c 'magick_loop "$@"' magick "${FEW[@]}"
 MAGICK_1=$LAST_PER
 measure "ImageMagick reflection, $CORES threads" "$M" bash -c 'magick_loop "$@"' magick "${FEW[@]}"
@@ -121,13 +125,14 @@ measure "ImageMagick reflection, $CORES threads" "$M" bash -c 'magick_loop "$@"'
 echo
 echo "Pictures of ${W} x ${H} (JPEG quality 92 in, $QUALITY out; default settings: output ${W} x ${OUT_H}), $CORES cores."
 echo
-echo "| run | pictures | seconds | s / picture | pictures / s | peak MB |"
-echo "|---|---:|---:|---:|---:|---:|"
+echo "| run | pictures | seconds | s / picture | CPU s / picture | pictures / s | peak MB |"
+echo "|---|---:|---:|---:|---:|---:|---:|"
 printf '%s\n' "${ROWS[@]}"
 echo
 BUDGET_MB=$(awk -v w="$W" -v h="$H" -v o="$OUT_H" 'BEGIN { printf "%.0f", (w * h * 3 + w * o * 3) * 1.1 / 1048576 }')
-awk -v c1="$CLI_1" -v cn="$CLI_N" -v fl="$FLOOR" -v im="$MAGICK_1" -v mb="$ONE_MB" -v budget="$BUDGET_MB" 'BEGIN {
-    printf "1 job against the floor: %.2f x (goal at most 1.25)\n", c1 / fl
+awk -v c1="$CLI_1" -v cn="$CLI_N" -v fl="$FLOOR" -v im="$MAGICK_1" -v mb="$ONE_MB" -v budget="$BUDGET_MB" \
+    -v c1cpu="$CLI_1_CPU" -v flcpu="$FLOOR_CPU" 'BEGIN {
+    printf "1 job against the floor: %.2f x wall clock, %.2f x CPU time (goal at most 1.25)\n", c1 / fl, c1cpu / flcpu
     printf "ImageMagick (1 thread) against 1 job: %.1f x slower (goal at least 5)\n", im / c1
     printf "all cores against 1 job: %.2f x (goal at least 1.7 on two cores)\n", c1 / cn
     printf "peak memory of one picture: %d MB (goal at most %d MB: input + output + 10 %%)\n", mb, budget
