@@ -4,6 +4,9 @@
 // the left button held. It prints the drag's result ("copy", "none", ...)
 // and stays open until it is killed, so a test may drag again.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 
 #include <wx/dnd.h>
 #include <wx/frame.h>
@@ -45,4 +48,18 @@ private:
     bool m_bDragging = false;
 };
 
-wxIMPLEMENT_APP(CDragSourceApp);
+wxIMPLEMENT_APP_NO_MAIN(CDragSourceApp);
+
+int main(int argc, char** argv)
+{
+    // The file names on the command line are UTF-8 bytes; under the C locale
+    // wx cannot turn them into text (names with Japanese characters are
+    // lost), so the helper starts itself again under a UTF-8 locale.
+    const char* pszLocale = std::getenv("LC_ALL");
+    if (!pszLocale || std::strcmp(pszLocale, "C.UTF-8") != 0)
+    {
+        setenv("LC_ALL", "C.UTF-8", 1);
+        execv("/proc/self/exe", argv);
+    }
+    return wxEntry(argc, argv);
+}

@@ -107,7 +107,8 @@ void KillProcess(pid_t pid)
 std::vector<CXWindow> FindWindows(const std::string& strPart)
 {
     std::vector<CXWindow> windows;
-    std::istringstream lines(RunCapture({"xwininfo", "-root", "-tree"}));
+    // Titles come out as UTF-8 only under a UTF-8 locale.
+    std::istringstream lines(RunCapture({"env", "LC_ALL=C.UTF-8", "xwininfo", "-root", "-tree"}));
     static const std::regex re(R"re(^\s*(0x[0-9a-fA-F]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)\s*$)re");
     std::string strLine;
     while (std::getline(lines, strLine))
