@@ -537,6 +537,35 @@ void CMainDlg::OnCharHook(wxKeyEvent& event)
         ShowAbout();
         return;
     }
+    // The labels' access keys move the focus to the control after the label,
+    // as in the dialog manager; GTK labels have no partner control of their
+    // own. The buttons' keys are GTK's.
+    if (event.GetModifiers() == wxMOD_ALT)
+    {
+        struct AccessKey
+        {
+            int nKey;
+            int nTarget;
+        };
+        static const AccessKey keys[] = {
+            {'S', IDC_WHITE},  {'B', IDC_WHITE}, {'H', IDC_HEIGHT},      {'A', IDC_ALPHA_BEGIN},
+            {'D', IDC_DISTANCE}, {'L', IDC_BLUR}, {'E', IDC_OUTPUT_MODE},
+        };
+        int nKey = event.GetKeyCode();
+        if (nKey >= 'a' && nKey <= 'z')
+            nKey = nKey - 'a' + 'A';
+        for (const AccessKey& key : keys)
+        {
+            wxWindow* pTarget = FindWindow(key.nTarget);
+            if (key.nKey == nKey && pTarget && pTarget->IsEnabled())
+            {
+                pTarget->SetFocus();
+                if (wxTextCtrl* pEdit = wxDynamicCast(pTarget, wxTextCtrl))
+                    pEdit->SelectAll();
+                return;
+            }
+        }
+    }
     event.Skip();
 }
 

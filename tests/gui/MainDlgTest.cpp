@@ -345,6 +345,25 @@ TEST_F(MainDlgTest, EnterDoesNothingAndEscapeEndsTheModalRun)
     Open();
 }
 
+TEST_F(MainDlgTest, LabelAccessKeysFocusTheirControls)
+{
+    m_pDlg->Raise();
+    RunLoopFor(100);
+    struct Case
+    {
+        char cKey;
+        int nTarget;
+    } cases[] = {{'h', IDC_HEIGHT}, {'a', IDC_ALPHA_BEGIN}, {'d', IDC_DISTANCE}, {'l', IDC_BLUR}, {'e', IDC_OUTPUT_MODE},
+                 {'b', IDC_WHITE}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.cKey);
+        wxUIActionSimulator sim;
+        sim.Char(c.cKey, wxMOD_ALT);
+        ASSERT_TRUE(RunLoopUntil([&] { return wxWindow::FindFocus() == m_pDlg->FindWindow(c.nTarget); }, 2000));
+    }
+}
+
 TEST_F(MainDlgTest, F1OpensTheAboutBoxWithNameVersionAndCredits)
 {
     wxString strVersion, strNotice, strCredits;
