@@ -25,7 +25,7 @@ const char s_szCredits[] =
     "\n"
     "zlib: Copyright (C) 1995-2003 Jean-loup Gailly and Mark Adler.\n"
     "\n"
-    "画面は wxWidgets (Julian Smart, Vadim Zeitlin, Robert Roebling ほか wxWidgets チーム) を使用しています。\n"
+    "画面部品の wxWidgets (Julian Smart, Vadim Zeitlin ほか) に感謝します。\n"
     "サンプル写真: scikit-image のサンプルデータ chelsea.png (CC0)。";
 
 }  // namespace
