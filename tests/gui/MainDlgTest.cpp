@@ -13,6 +13,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <atomic>
 #include <thread>
@@ -343,6 +344,42 @@ TEST_F(MainDlgTest, EnterDoesNothingAndEscapeEndsTheModalRun)
     EXPECT_TRUE(bStillOpenAfterEnter);
     EXPECT_EQ(nResult, wxID_CANCEL);
     Open();
+}
+
+TEST_F(MainDlgTest, CloseRequestEndsTheModalRun)
+{
+    Close();
+    CMainDlg dlg(nullptr);
+    dlg.CallAfter([&] { dlg.Close(); });
+    EXPECT_EQ(dlg.ShowModal(), wxID_CANCEL);
+    Open();
+}
+
+// The Output folder goes to the desktop's opener as one argument of its own
+// (here a stand-in xdg-open that records its arguments), never through a shell.
+TEST_F(MainDlgTest, OpenOutputHandsTheFolderToTheOpenerAsOneArgument)
+{
+    const std::string strBin = TestModuleDir() + "fake-opener/";
+    RemoveTree(strBin);
+    fs::create_directories(strBin);
+    const std::string strArgs = strBin + "args.txt";
+    {
+        std::FILE* pFile = std::fopen((strBin + "xdg-open").c_str(), "wb");
+        ASSERT_TRUE(pFile);
+        std::fprintf(pFile, "#!/bin/sh\nprintf '%%s|' \"$@\" > '%s.tmp' && mv '%s.tmp' '%s'\n", strArgs.c_str(),
+                     strArgs.c_str(), strArgs.c_str());
+        std::fclose(pFile);
+        fs::permissions(strBin + "xdg-open", fs::perms::owner_all);
+    }
+    wxString strOldPath;
+    wxGetEnv("PATH", &strOldPath);
+    wxSetEnv("PATH", wxString::FromUTF8(strBin.c_str()) + ":" + strOldPath);
+    ClickButton(m_pDlg, IDC_OPEN_OUTPUT);
+    bool bRan = RunLoopUntil([&] { return fs::exists(strArgs); }, 5000);
+    wxSetEnv("PATH", strOldPath);
+    ASSERT_TRUE(bRan) << "the opener was not started";
+    EXPECT_EQ(ReadFileText(strArgs), GetOutputDir() + "|");
+    RemoveTree(strBin);
 }
 
 TEST_F(MainDlgTest, LabelAccessKeysFocusTheirControls)
