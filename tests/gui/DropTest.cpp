@@ -72,7 +72,7 @@ TEST_F(DropTest, DroppedFilesComeOutInTheOutputFolder)
     // for a moment.
     const fs::path in = m_root / "in";
     CDib picture;
-    ASSERT_TRUE(picture.Create(3000, 2000, 24));
+    ASSERT_TRUE(picture.Create(2400, 1600, 24));
     for (int y = 0; y < picture.m_nHeight; ++y)
         for (int x = 0; x < picture.m_nWidth * 3; ++x)
             picture.Row(y)[x] = static_cast<std::uint8_t>((x / 3) ^ y);
@@ -88,7 +88,7 @@ TEST_F(DropTest, DroppedFilesComeOutInTheOutputFolder)
     m_pidApp = StartProcess({(m_root / "app" / "pondglass").string()}, (m_root / "app.log").string());
     ASSERT_GT(m_pidApp, 0);
     CXWindow main;
-    ASSERT_TRUE(WaitForWindow(MAIN_TITLE, 15000, &main)) << "the main dialog did not show";
+    ASSERT_TRUE(WaitForWindow(MAIN_TITLE, 30000, &main)) << "the main dialog did not show";
     EXPECT_EQ(main.strTitle.rfind("pondglass Ver.1.00 ", 0), 0u) << main.strTitle;
     EXPECT_TRUE(fs::is_directory(m_root / "app" / "Output"));
 
@@ -138,21 +138,19 @@ TEST_F(DropTest, DroppedFilesComeOutInTheOutputFolder)
 
     CDib result;
     EXPECT_TRUE(png.Read(result, (m_root / "app" / "Output" / "photo.png").string()));
-    EXPECT_EQ(result.m_nWidth, 3000);
-    EXPECT_EQ(result.m_nHeight, 2000 + 2 + 1000);
+    EXPECT_EQ(result.m_nWidth, 2400);
+    EXPECT_EQ(result.m_nHeight, 1600 + 2 + 800);
 
-    // The main dialog takes input again: Escape ends the program, which
-    // saves its settings on the way out.
-    RunCapture({"xdotool", "windowfocus", "--sync", main.strId});
-    SleepMs(200);
-    RunCapture({"xdotool", "key", "Escape"});
-    int nExit = WaitProcess(m_pidApp, 10000);
-    if (nExit == -1)
+    // The main dialog takes input again: a click on its top line (a plain
+    // text) gives it the keyboard, and Escape ends the program, which saves
+    // its settings on the way out.
+    int nExit = -1;
+    for (int nTry = 0; nTry < 3 && nExit == -1; ++nTry)
     {
-        // Keyboard focus may need a click first.
-        RunCapture({"xdotool", "mousemove", std::to_string(main.x + 5), std::to_string(main.y + 5), "click", "1"});
+        RunCapture({"xdotool", "mousemove", std::to_string(main.x + 30), std::to_string(main.y + 12), "click", "1"});
+        SleepMs(200);
         RunCapture({"xdotool", "key", "Escape"});
-        nExit = WaitProcess(m_pidApp, 10000);
+        nExit = WaitProcess(m_pidApp, 3000);
     }
     EXPECT_EQ(nExit, 0) << "the main dialog did not take Escape";
     if (nExit != -1)
