@@ -14,6 +14,10 @@ public:
 
     bool Create(wxWindow* pParent, const wxRect& rc);
 
+    // Shows only; no tab stop, no keyboard focus.
+    bool AcceptsFocus() const override { return false; }
+    bool AcceptsFocusFromKeyboard() const override { return false; }
+
     COLORREF m_crColor = 0;
 
 private:

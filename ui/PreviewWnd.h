@@ -18,6 +18,10 @@ public:
     // May throw std::bad_alloc when the canvas cannot be had.
     bool Create(wxWindow* pParent, const wxRect& rc);
 
+    // Shows only; no tab stop, no keyboard focus.
+    bool AcceptsFocus() const override { return false; }
+    bool AcceptsFocusFromKeyboard() const override { return false; }
+
     // Composes the image (24- or 32-bit; an empty image leaves the canvas as
     // it is) onto the canvas and repaints the whole pane.
     void ShowImage(const CDib& image, COLORREF crBackground);

@@ -382,6 +382,19 @@ TEST_F(MainDlgTest, OpenOutputHandsTheFolderToTheOpenerAsOneArgument)
     RemoveTree(strBin);
 }
 
+TEST_F(MainDlgTest, TabOrderFollowsTheTemplate)
+{
+    std::vector<int> ids;
+    for (wxWindow* pChild : m_pDlg->GetChildren())
+    {
+        if (pChild->IsShown() && pChild->AcceptsFocusFromKeyboard())
+            ids.push_back(pChild->GetId());
+    }
+    EXPECT_EQ(ids, (std::vector<int>{IDC_WHITE, IDC_BLACK, IDC_OTHER_COLOR, IDC_HEIGHT, IDC_HEIGHT_UNIT,
+                                     IDC_ALPHA_BEGIN, IDC_ALPHA_END, IDC_DISTANCE, IDC_BLUR, IDC_OUTPUT_MODE,
+                                     IDC_QUALITY, IDC_RESET, IDC_OPEN_OUTPUT, wxID_CANCEL}));
+}
+
 TEST_F(MainDlgTest, LabelAccessKeysFocusTheirControls)
 {
     m_pDlg->Raise();
