@@ -2,8 +2,9 @@
 // beside it, and the mouse driven by xdotool from the source onto the main
 // dialog. A JPEG, a PNG whose name holds a space and Japanese characters, a
 // text file and a folder are dropped; exactly the two pictures must come out
-// in the Output folder beside the program, the progress dialog must show and
-// close, and the main dialog must take input again (Escape ends it).
+// in the Output folder beside the program (copied under another name, which
+// the title follows), the progress dialog must show and close, and the main
+// dialog must take input again (Escape ends it).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,8 +49,9 @@ protected:
         m_root = szTemplate;
         fs::create_directories(m_root / "app");
         fs::create_directories(m_root / "in");
-        fs::copy_file(PONDGLASS_APP, m_root / "app" / "pondglass");
-        fs::permissions(m_root / "app" / "pondglass", fs::perms::owner_all);
+        // Under another name: the title must follow the executable's name.
+        fs::copy_file(PONDGLASS_APP, m_root / "app" / "glassy");
+        fs::permissions(m_root / "app" / "glassy", fs::perms::owner_all);
     }
 
     void TearDown() override
@@ -85,11 +87,11 @@ TEST_F(DropTest, DroppedFilesComeOutInTheOutputFolder)
     std::ofstream(in / "notes.txt") << "not a picture\n";
     fs::create_directories(in / "folder");
 
-    m_pidApp = StartProcess({(m_root / "app" / "pondglass").string()}, (m_root / "app.log").string());
+    m_pidApp = StartProcess({(m_root / "app" / "glassy").string()}, (m_root / "app.log").string());
     ASSERT_GT(m_pidApp, 0);
     CXWindow main;
     ASSERT_TRUE(WaitForWindow(MAIN_TITLE, 30000, &main)) << "the main dialog did not show";
-    EXPECT_EQ(main.strTitle.rfind("pondglass Ver.1.00 ", 0), 0u) << main.strTitle;
+    EXPECT_EQ(main.strTitle, "glassy Ver.1.00 Copyright (C) 2009 Pondglass");
     EXPECT_TRUE(fs::is_directory(m_root / "app" / "Output"));
 
     m_pidSource = StartProcess({PONDGLASS_DRAGSOURCE, (in / "photo.jpg").string(), (in / "notes.txt").string(),
