@@ -64,7 +64,7 @@ void CDialogLayout::Apply(int nWidth, int nHeight)
         case FRAME:
             break;
         case WRAPPED:
-            if (wxStaticText* pText = wxDynamicCast(item.pControl, wxStaticText))
+            if (wxStaticText* pText = dynamic_cast<wxStaticText*>(item.pControl))
             {
                 pText->Wrap(rc.width);
                 rc.height = std::max(rc.height, pText->GetBestSize().y);

@@ -131,12 +131,12 @@ CMainDlg::~CMainDlg()
 
 wxTextCtrl* CMainDlg::GetEdit(int nId) const
 {
-    return wxDynamicCast(FindWindow(nId), wxTextCtrl);
+    return dynamic_cast<wxTextCtrl*>(FindWindow(nId));
 }
 
 wxChoice* CMainDlg::GetChoice(int nId) const
 {
-    return wxDynamicCast(FindWindow(nId), wxChoice);
+    return dynamic_cast<wxChoice*>(FindWindow(nId));
 }
 
 // The controls of the dialog in template order, which is also the tab order.
@@ -560,7 +560,7 @@ void CMainDlg::OnCharHook(wxKeyEvent& event)
             if (key.nKey == nKey && pTarget && pTarget->IsEnabled())
             {
                 pTarget->SetFocus();
-                if (wxTextCtrl* pEdit = wxDynamicCast(pTarget, wxTextCtrl))
+                if (wxTextCtrl* pEdit = dynamic_cast<wxTextCtrl*>(pTarget))
                     pEdit->SelectAll();
                 return;
             }

@@ -59,7 +59,7 @@ wxDialog* FindShownDialog(int nId)
 {
     for (wxWindow* pWnd : wxTopLevelWindows)
     {
-        wxDialog* pDlg = wxDynamicCast(pWnd, wxDialog);
+        wxDialog* pDlg = dynamic_cast<wxDialog*>(pWnd);
         if (pDlg && pDlg->GetId() == nId && pDlg->IsShown())
             return pDlg;
     }
@@ -68,7 +68,7 @@ wxDialog* FindShownDialog(int nId)
 
 void ClickButton(wxWindow* pParent, int nId)
 {
-    wxButton* pButton = wxDynamicCast(pParent->FindWindow(nId), wxButton);
+    wxButton* pButton = dynamic_cast<wxButton*>(pParent->FindWindow(nId));
     wxCommandEvent event(wxEVT_BUTTON, nId);
     event.SetEventObject(pButton);
     pButton->GetEventHandler()->ProcessEvent(event);
@@ -76,7 +76,7 @@ void ClickButton(wxWindow* pParent, int nId)
 
 void SelectChoice(wxWindow* pParent, int nId, int nIndex)
 {
-    wxChoice* pChoice = wxDynamicCast(pParent->FindWindow(nId), wxChoice);
+    wxChoice* pChoice = dynamic_cast<wxChoice*>(pParent->FindWindow(nId));
     pChoice->SetSelection(nIndex);
     wxCommandEvent event(wxEVT_CHOICE, nId);
     event.SetEventObject(pChoice);
@@ -86,13 +86,13 @@ void SelectChoice(wxWindow* pParent, int nId, int nIndex)
 
 void TypeText(wxWindow* pParent, int nId, const std::string& strUtf8)
 {
-    wxTextCtrl* pEdit = wxDynamicCast(pParent->FindWindow(nId), wxTextCtrl);
+    wxTextCtrl* pEdit = dynamic_cast<wxTextCtrl*>(pParent->FindWindow(nId));
     pEdit->SetValue(wxString::FromUTF8(strUtf8.c_str()));
 }
 
 std::string GetText(wxWindow* pParent, int nId)
 {
-    wxTextCtrl* pEdit = wxDynamicCast(pParent->FindWindow(nId), wxTextCtrl);
+    wxTextCtrl* pEdit = dynamic_cast<wxTextCtrl*>(pParent->FindWindow(nId));
     return std::string(pEdit->GetValue().utf8_str().data());
 }
 

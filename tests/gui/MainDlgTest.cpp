@@ -79,7 +79,7 @@ protected:
     }
 
     bool IsEnabled(int nId) { return m_pDlg->FindWindow(nId)->IsEnabled(); }
-    int Selection(int nId) { return wxDynamicCast(m_pDlg->FindWindow(nId), wxChoice)->GetSelection(); }
+    int Selection(int nId) { return dynamic_cast<wxChoice*>(m_pDlg->FindWindow(nId))->GetSelection(); }
     int Previews() { return m_pDlg->GetPreview().GetShowCount(); }
 
     CMainDlg* m_pDlg = nullptr;
@@ -312,7 +312,7 @@ TEST_F(MainDlgTest, EnterDoesNothingAndEscapeEndsTheModalRun)
 {
     Close();
     CMainDlg dlg(nullptr);
-    wxTextCtrl* pEdit = wxDynamicCast(dlg.FindWindow(IDC_HEIGHT), wxTextCtrl);
+    wxTextCtrl* pEdit = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(IDC_HEIGHT));
     bool bStillOpenAfterEnter = false;
     int nStep = 0;
     // Real key presses (X test extension), one step per tick of a timer that
@@ -430,9 +430,9 @@ TEST_F(MainDlgTest, F1OpensTheAboutBoxWithNameVersionAndCredits)
         if (!pAbout || !pAbout->IsModal())
             return;
         bSeen = true;
-        strVersion = wxDynamicCast(pAbout->FindWindow(IDC_VERSION), wxStaticText)->GetLabel();
-        strNotice = wxDynamicCast(pAbout->FindWindow(IDC_LEGAL_NOTICE), wxStaticText)->GetLabel();
-        strCredits = wxDynamicCast(pAbout->FindWindow(IDC_CREDITS), wxStaticText)->GetLabelText();
+        strVersion = dynamic_cast<wxStaticText*>(pAbout->FindWindow(IDC_VERSION))->GetLabel();
+        strNotice = dynamic_cast<wxStaticText*>(pAbout->FindWindow(IDC_LEGAL_NOTICE))->GetLabel();
+        strCredits = dynamic_cast<wxStaticText*>(pAbout->FindWindow(IDC_CREDITS))->GetLabelText();
         pAbout->EndModal(wxID_OK);
     });
     watcher.Start(20);
@@ -483,7 +483,7 @@ TEST_F(MainDlgTest, DroppedFilesAreConvertedUnderTheProgressDialog)
     int nMaxBar = 0;
     wxTimer watcher;
     watcher.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        CProgressDlg* pProgress = wxDynamicCast(FindShownDialog(IDD_PROGRESS), CProgressDlg);
+        CProgressDlg* pProgress = dynamic_cast<CProgressDlg*>(FindShownDialog(IDD_PROGRESS));
         if (!pProgress)
             return;
         nMaxBar = std::max(nMaxBar, pProgress->GetProgressCtrl()->GetValue());
