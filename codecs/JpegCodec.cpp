@@ -228,18 +228,11 @@ bool CJpegCodec::Read(CDib& dib, const std::string& strPath)
     // At most 65500 x 65500 (libjpeg's limit); Create refuses a block that
     // does not fit its size fields with std::bad_alloc.
     // The decoder writes every pixel byte of every row (a file cut short is
-    // completed by libjpeg), so only the row padding needs clearing here.
+    // completed by libjpeg), so the new image needs no clearing.
     const std::int32_t nWidth = static_cast<std::int32_t>(dec.m_info.image_width);
     const std::int32_t nHeight = static_cast<std::int32_t>(dec.m_info.image_height);
     if (!dib.CreateUninitialized(nWidth, nHeight, 24))
         return false;
-    const std::size_t nPixelBytes = static_cast<std::size_t>(nWidth) * 3;
-    const std::size_t nPadding = static_cast<std::size_t>(dib.m_nStride) - nPixelBytes;
-    if (nPadding != 0)
-    {
-        for (std::int32_t y = 0; y < nHeight; ++y)
-            std::memset(dib.Row(y) + nPixelBytes, 0, nPadding);
-    }
 
     if (!JpegReadRows(&dec.m_info, &dec.m_err, &dib))
     {

@@ -329,16 +329,9 @@ bool CPngCodec::ReadPngStream(CDib& dib, CReadStream& stream, std::string& strEr
     const std::int32_t nWidth = static_cast<std::int32_t>(header.nWidth);
     const std::int32_t nHeight = static_cast<std::int32_t>(header.nHeight);
     // Every colour-type path below writes every pixel byte of every row (or
-    // fails), so only the row padding needs clearing here.
+    // fails), so the new image needs no clearing.
     if (!dib.CreateUninitialized(nWidth, nHeight, 24))
         return false;
-    const std::size_t nPixelBytes = static_cast<std::size_t>(nWidth) * 3;
-    const std::size_t nPadding = static_cast<std::size_t>(dib.m_nStride) - nPixelBytes;
-    if (nPadding != 0)
-    {
-        for (std::int32_t y = 0; y < nHeight; ++y)
-            std::memset(dib.Row(y) + nPixelBytes, 0, nPadding);
-    }
 
     switch (header.nColorType)
     {

@@ -103,6 +103,17 @@ bool CDib::CreateBlock(std::int32_t nWidth, std::int32_t nHeight, std::int32_t n
     bih.biPlanes = 1;
     bih.biBitCount = static_cast<std::uint16_t>(nBitCount);
     bih.biCompression = BI_RGB;
+
+    if (!bZeroRows)
+    {
+        const std::size_t nPixelBytes = (static_cast<std::size_t>(nWidth) * nBitCount + 7) / 8;
+        const std::size_t nPadding = static_cast<std::size_t>(nStride) - nPixelBytes;
+        if (nPadding != 0)
+        {
+            for (std::int32_t y = 0; y < nHeight; ++y)
+                std::memset(m_pBits + static_cast<std::size_t>(y) * nStride + nPixelBytes, 0, nPadding);
+        }
+    }
     return true;
 }
 
@@ -118,7 +129,6 @@ void Expand8To24(const CDib& src, CDib& dest)
     dest.CreateUninitialized(src.m_nWidth, src.m_nHeight, 24);
     RGBQUAD table[256];
     src.CopyPalette(table);
-    const std::int32_t nPad = dest.m_nStride - src.m_nWidth * 3;
     for (std::int32_t y = 0; y < src.m_nHeight; ++y)
     {
         const std::uint8_t* pSrc = src.Row(y);
@@ -130,6 +140,5 @@ void Expand8To24(const CDib& src, CDib& dest)
             *pDst++ = entry.rgbGreen;
             *pDst++ = entry.rgbRed;
         }
-        std::memset(pDst, 0, static_cast<std::size_t>(nPad));
     }
 }

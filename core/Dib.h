@@ -96,9 +96,9 @@ public:
     // not fit the 32-bit size fields.
     bool Create(std::int32_t nWidth, std::int32_t nHeight, std::int32_t nBitCount);
 
-    // As Create, but the pixel rows are left as the allocator hands them out
-    // (header and colour table are still written and zeroed). For writers that
-    // store every byte of every row, padding included, before anyone reads it.
+    // As Create, but the pixels are left as the allocator hands them out;
+    // header, colour table and the padding at the end of every row are still
+    // zero. For writers that store every pixel before anyone reads it.
     bool CreateUninitialized(std::int32_t nWidth, std::int32_t nHeight, std::int32_t nBitCount);
 
     void Destroy();

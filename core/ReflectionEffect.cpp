@@ -116,7 +116,7 @@ bool CReflectionEffect::Apply(const CDib& src, CDib& dest, CProgressSink* pSink)
         dest.Create(W, static_cast<std::int32_t>(nTotal), nOutBits);
         return false;
     }
-    // Every byte of the destination, row padding included, is written below.
+    // Every pixel of the destination is written below.
     dest.CreateUninitialized(W, static_cast<std::int32_t>(nTotal), nOutBits);
 
     CDib expanded;
@@ -136,7 +136,6 @@ bool CReflectionEffect::Apply(const CDib& src, CDib& dest, CProgressSink* pSink)
     const std::int32_t nEnd = std::clamp(AlphaEnd, 0, 100);
     const bool bBlur = BlurMode == BLUR_WEAK;
     const std::size_t nPixelBytes = static_cast<std::size_t>(W) * (bAlpha ? 4 : 3);
-    const std::size_t nPad = static_cast<std::size_t>(dest.m_nStride) - nPixelBytes;
     // The blurred row before blending, and the alphas of the end pixels.
     std::vector<BYTE> mean(bBlur ? static_cast<std::size_t>(W) * 3 : 0);
     std::vector<BYTE> edgeAlpha(bBlur && bAlpha ? static_cast<std::size_t>(W) : 0);
@@ -156,7 +155,6 @@ bool CReflectionEffect::Apply(const CDib& src, CDib& dest, CProgressSink* pSink)
             p[2] = static_cast<BYTE>(bg[2]);
             for (std::size_t k = 3; k < nPixelBytes; ++k)
                 p[k] = p[k - 3];
-            std::memset(p + nPixelBytes, 0, nPad);
         }
 
         BlendChannel channels[3];
@@ -181,7 +179,6 @@ bool CReflectionEffect::Apply(const CDib& src, CDib& dest, CProgressSink* pSink)
                 pRow = mean.data();
             }
             BlendRow(pRow, pDst, W, channels);
-            std::memset(pDst + nPixelBytes, 0, nPad);
             ReportRow(pSink, y, n);
         }
         return true;

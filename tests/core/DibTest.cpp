@@ -166,3 +166,20 @@ TEST(Pixel32, BlendOntoTruncates)
         EXPECT_EQ(canvas[2], c.expected);
     }
 }
+
+TEST(Dib, UninitializedImagesStillHaveZeroHeaderTablesAndPadding)
+{
+    for (int round = 0; round < 2; ++round)
+    {
+        // A large block comes back from the cache dirty the second time.
+        CDib dib;
+        ASSERT_TRUE(dib.CreateUninitialized(1501, 1000, 24));
+        EXPECT_EQ(dib.m_nStride, 4504);
+        for (std::int32_t y = 0; y < dib.m_nHeight; ++y)
+            for (std::int32_t i = 1501 * 3; i < dib.m_nStride; ++i)
+                ASSERT_EQ(dib.Row(y)[i], 0) << "row " << y;
+        EXPECT_EQ(dib.m_pPalette[0].rgbBlue, 0);
+        EXPECT_EQ(dib.m_pInfo->bmiHeader.biWidth, 1501);
+        std::memset(dib.m_pInfo, 0xEE, dib.m_nSize);
+    }
+}
