@@ -10,6 +10,3 @@ here=$(dirname "$0")
 /usr/bin/convert "$src" -crop 375x300+38+0 +repage -resize 180x144! \
     -strip -define png:color-type=2 -define png:bit-depth=8 -interlace none \
     "PNG24:$here/sample.png"
-# The program icon (res/pondglass.png) is the same picture cut to 48 x 48.
-/usr/bin/convert "$here/sample.png" -resize 48x48^ -gravity center -extent 48x48 \
-    -strip "PNG24:$here/pondglass.png"
