@@ -17,6 +17,7 @@
 
 #include <jpeglib.h>
 
+#include "../common/PngChunks.h"
 #include "core/Dib.h"
 
 namespace codectest
@@ -166,26 +167,9 @@ inline PngPicture DecodePngRaw(const Bytes& data)
     return pic;
 }
 
-// The standard CRC-32 of PNG chunks, for hand-made chunks.
-inline std::uint32_t Crc32(const unsigned char* p, std::size_t n)
-{
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k)
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-inline void PutBE32(unsigned char* p, std::uint32_t v)
-{
-    p[0] = static_cast<unsigned char>(v >> 24);
-    p[1] = static_cast<unsigned char>(v >> 16);
-    p[2] = static_cast<unsigned char>(v >> 8);
-    p[3] = static_cast<unsigned char>(v);
-}
+using pngchunks::Crc32;
+using pngchunks::MendPngCrcs;
+using pngchunks::PutBE32;
 
 // Overwrites width and height in the IHDR of a PNG and mends its CRC, so
 // that only libpng's own checks of the values stand in the way.

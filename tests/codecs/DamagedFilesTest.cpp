@@ -45,21 +45,6 @@ Bytes Mutate(const Bytes& original, CRandom& rnd, std::size_t nKeepHead)
     return data;
 }
 
-// Recomputes the CRC of every whole chunk, so that damage reaches the parts
-// behind libpng's checksum test.
-void MendPngCrcs(Bytes& data)
-{
-    std::size_t nPos = 8;
-    while (nPos + 12 <= data.size())
-    {
-        const std::uint32_t nLen = (std::uint32_t(data[nPos]) << 24) | (std::uint32_t(data[nPos + 1]) << 16) |
-                                   (std::uint32_t(data[nPos + 2]) << 8) | data[nPos + 3];
-        if (nLen > data.size() - nPos - 12)
-            break;
-        PutBE32(&data[nPos + 8 + nLen], Crc32(&data[nPos + 4], nLen + 4));
-        nPos += 12 + nLen;
-    }
-}
 
 PngPicture SmallPng(int nColorType, int nBitDepth, int nInterlace)
 {

@@ -1,6 +1,8 @@
 // The fuzzing entry points; see FuzzEntries.h.
 #include "FuzzEntries.h"
 
+#include "../common/PngChunks.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -129,44 +131,7 @@ void CheckDecoded(const CDib& dib, std::uint8_t nSeed)
 namespace
 {
 
-std::uint32_t Crc32(const std::uint8_t* p, std::size_t n)
-{
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k)
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-// A copy with the CRC of every whole chunk set right, so that mutations reach
-// the chunk contents behind libpng's checksum test. False when nothing was
-// changed.
-bool MendPngCrcs(std::vector<std::uint8_t>& data)
-{
-    bool bChanged = false;
-    std::size_t nPos = 8;
-    while (nPos + 12 <= data.size())
-    {
-        const std::uint32_t nLen = (std::uint32_t(data[nPos]) << 24) | (std::uint32_t(data[nPos + 1]) << 16) |
-                                   (std::uint32_t(data[nPos + 2]) << 8) | data[nPos + 3];
-        if (nLen > data.size() - nPos - 12)
-            break;
-        const std::uint32_t nCrc = Crc32(&data[nPos + 4], nLen + 4);
-        std::uint8_t* pCrc = &data[nPos + 8 + nLen];
-        const std::uint8_t crc[4] = {static_cast<std::uint8_t>(nCrc >> 24), static_cast<std::uint8_t>(nCrc >> 16),
-                                     static_cast<std::uint8_t>(nCrc >> 8), static_cast<std::uint8_t>(nCrc)};
-        if (std::memcmp(pCrc, crc, 4) != 0)
-        {
-            std::memcpy(pCrc, crc, 4);
-            bChanged = true;
-        }
-        nPos += 12 + nLen;
-    }
-    return bChanged;
-}
+using pngchunks::MendPngCrcs;
 
 void DecodePng(const std::uint8_t* pData, std::size_t nSize)
 {
